@@ -34,16 +34,17 @@ namespace qzr::py {
 //
 // add_members faults as the TypeBuilder calls it makes do (a member name or slot declared twice, a
 // NUL byte in a docstring): a broken declaration, found when the type object is first built. It
-// is never defined in a header: the binding files share a precompiled header, so a definition
-// there would be compiled in every one of them. Where it is defined:
+// is never defined in a header: class_spec<V> (type_object.hpp) takes its address, so every file
+// that converts a V would compile the whole member list again. Where it is defined:
 //   - by each class, in its .cpp file, listing the family's pack and its own members, where the
 //     family's classes are spread over several files or most have members of their own (the
 //     enumerations, the state records, the keys);
-//   - once for the family, where its classes share one .cpp file and nearly all take one list
-//     (the intents, the sequencer records): the base declares add_members, that file defines it
-//     and explicitly instantiates it for the classes that take the list as it is. A class with
-//     members of its own redeclares add_members and defines it there; the family's definition is
-//     not instantiated for it.
+//   - once for the family, where its classes share one .cpp file and most take one list (six of
+//     the seven intents, four of the six sequencer records): the base declares add_members and
+//     that file defines it and has it instantiated for the classes that take the list as it is
+//     (an explicit instantiation of the base for each sequencer record; for the intents, a holder
+//     that takes each intent's add_members address). A class with members of its own redeclares
+//     add_members and defines it there; the family's definition is not instantiated for it.
 //
 // No class can be subclassed (its type object is built without Py_TPFLAGS_BASETYPE,
 // type_object.cpp), so every instance is of the class's own type object.
