@@ -43,10 +43,13 @@ namespace qzr {
 // process on first use.
 const abi::ParamType& item_abi_schema(ItemKind kind);
 
-// The item ABI value; empty bytes for the empty item. Cannot fail.
+// Faults as the epoch metadata's ordinals map writer does (abi_forms.hpp) for a symbol of the
+// map that does not unpack, a broken invariant; nothing else fails. The item ABI value; empty
+// bytes for the empty item.
 std::vector<std::uint8_t> item_abi_encoded_value(const Item& item);
 
-// Keccak-256 of the item ABI value; zero for the empty item. Cannot fail.
+// Faults as item_abi_encoded_value does. Keccak-256 of the item ABI value; zero for the empty
+// item.
 H256 item_value_hash(const Item& item);
 
 // Reads a decoded value tree, untrusted: a non-empty tuple whose first element is the kind number

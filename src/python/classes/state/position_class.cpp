@@ -9,10 +9,11 @@ namespace qzr::py {
 
 namespace {
 
-// The accounting methods take Decimal objects only (no text or number conversion) and never
-// change the position they are called on; increase, decrease and cross_over return the new
-// position and the step's realized amount. Overflow and division by zero are faults, and so are
-// cross_over and bankruptcy_price on an Empty position (position.hpp).
+// Each accounting body faults where its Position operation does (state/position.hpp): on a
+// decimal overflow and on a division by zero, and cross_over and bankruptcy_price also on an Empty
+// position. The methods take Decimal objects only (no text or number conversion) and never change
+// the position they are called on; increase, decrease and cross_over return the new position and
+// the step's realized amount.
 using Update = std::pair<Position, Decimal>;
 
 Decimal avg_pnl(const Position& self, const Decimal& price) { return self.avg_pnl(price); }
