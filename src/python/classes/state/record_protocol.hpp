@@ -45,7 +45,8 @@
 // A field type without a FieldForm of its own crosses through the frame's FromPython<T> and
 // ToPython<T> (for a class of the module: the value copied out, a new object back); a field type
 // that only one class has keeps its FieldForm in that class's .cpp file, before add_members; the
-// forms of types several classes share are in classes/values/field_forms.hpp.
+// forms of types several classes share are in classes/values/field_forms.hpp, but SpecsExpr's,
+// which stands beside the single-field form it is made of (classes/state/single_field_form.hpp).
 #pragma once
 
 #include <algorithm>
