@@ -106,8 +106,9 @@ def test_unhashable_and_not_an_index(member):
 )
 def test_a_frozen_member_neither_reads_nor_counts_borrows(member, other, number, flag):
     # Every enumeration class is frozen: a member's value never changes, so its borrow flag is
-    # neither read nor written. With the flag set as if the member were borrowed exclusively (-1),
-    # nothing is refused; with shared borrows counted, none is added or left behind.
+    # neither read nor written. With the flag set as if the member were borrowed exclusively (-1)
+    # or shared (1, 7), every call reads the member as usual (nothing reads the flag), and the flag
+    # is left exactly as it was set (nothing writes it).
     name = repr(member)
     with held_borrow(member, flag):
         assert repr(member) == str(member) == name
