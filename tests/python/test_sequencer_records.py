@@ -9,6 +9,7 @@ import json
 import pytest
 
 import eip712_support as eip712
+from index_support import Indexable
 import qzr_python.common.requests as requests_module
 from qzr_python.common import ProductSymbol, QzrCommonError
 from qzr_python.common.requests import (
@@ -138,11 +139,6 @@ def test_keywords():
     assert Block(number=True).json == {"t": "Block", "c": "0x1"}
 
 
-class Index:
-    def __index__(self):
-        return 42
-
-
 @pytest.mark.parametrize("call, error, text", [
     (lambda: IndexPrice("ETHP", 1, 1, EMPTY, -1), OverflowError, "can't convert negative int to unsigned"),
     (lambda: IndexPrice("ETHP", 1, 1, EMPTY, 2**64), OverflowError, None),
@@ -183,8 +179,8 @@ def test_constructor_errors(call, error, text):
 
 
 def test_integers_through_the_index_protocol():
-    assert MintPriceCheckpoint(Index()).time_value == 42
-    assert AdvanceTime(True, Index()).timestamp == 42
+    assert MintPriceCheckpoint(Indexable(42)).time_value == 42
+    assert AdvanceTime(True, Indexable(42)).timestamp == 42
 
 
 # ---- class texts ---------------------------------------------------------------------------------
