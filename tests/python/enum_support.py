@@ -1,6 +1,9 @@
-"""The enumeration classes of the module, shared by the tests of every enumeration family: one table
-holding each class with its member names in number order, its docstring and its text signature
-(none where the class has no constructor). test_enums.py checks the table against the module."""
+"""The enumeration classes of the module: one table holding each class with its member names in
+number order, its docstring and its text signature (none where the class has no constructor).
+test_enums.py checks the table against the module and runs the tests every class shares over it;
+the tests of what a family adds take its member names here (test_common_enums.py, OrderSide's
+constructor; test_request_enums.py, the update kinds' constructors; test_state_items.py, ItemKind's
+numbers). test_accounting.py and test_keys.py only use members as arguments."""
 
 from collections import namedtuple
 

@@ -11,6 +11,7 @@ from app_context_support import (
     run_with_context,
     write_addresses,
 )
+from enum_support import NAMES
 from qzr_python.common import QzrCommonError, TokenSymbol
 from qzr_python.common.enums import OrderSide
 
@@ -20,7 +21,7 @@ def test_token_symbol_method_texts():
     assert TokenSymbol.address.__text_signature__ == "($self)"
 
 
-@pytest.mark.parametrize("name, member", [("Bid", OrderSide.Bid), ("Ask", OrderSide.Ask)])
+@pytest.mark.parametrize("name, member", [(name, getattr(OrderSide, name)) for name in NAMES[OrderSide]])
 def test_order_side_from_name(name, member):
     side = OrderSide(name)
     assert side == member
