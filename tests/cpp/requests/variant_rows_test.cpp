@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 
 namespace qzr {
 namespace {
@@ -16,7 +18,7 @@ struct Third {};
 
 TEST(VariantRows, RefusesABadList) {
   struct Case {
-    std::string_view fault;
+    std::string_view mistake;
     bool distinct;
     bool expected;
   };
@@ -38,16 +40,16 @@ TEST(VariantRows, RefusesABadList) {
        variant_rows_are_distinct(std::tuple{VariantRow<First>{"First"}, VariantRow<First>{"Again"}}), false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.fault);
+    SCOPED_TRACE(c.mistake);
     EXPECT_EQ(c.distinct, c.expected);
   }
 }
 
-TEST(VariantRows, NamesInRowOrder) {
+// Checked by the compiler as it builds this test.
+TEST(VariantRows, NamesAndRecordsInRowOrder) {
   static constexpr std::tuple rows{VariantRow<Second>{"B"}, VariantRow<First>{"A"}, VariantRow<Third>{"C"}};
   static_assert(variant_names(rows) == std::array<std::string_view, 3>{"B", "A", "C"});
   static_assert(std::is_same_v<RowColumnsOf<rows>::records<std::tuple>, std::tuple<Second, First, Third>>);
-  EXPECT_EQ(variant_names(rows)[1], "A");
 }
 
 }  // namespace
