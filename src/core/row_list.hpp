@@ -1,7 +1,8 @@
-// Lists of rows: a constant std::tuple of row objects, each of which names a type as `record`
-// (the kinds of state, the signed intents, the sequencer's commands). RowColumns reads type lists
-// off a list, so that a variant or a module's classes follow its rows, and counts its records
-// for the checks the list states.
+// Lists of rows: a constant list of row objects, each of which names a type as `record`: a
+// std::tuple of rows (the kinds of state), or a list type whose RowColumns specialisation reads it
+// as its tuple of rows (the signed intents and the sequencer's commands: requests/variant_rows.hpp).
+// RowColumns reads type lists off a list, so that a variant or a module's classes follow its rows,
+// and counts its records for the checks over a list.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +33,7 @@ struct RowColumns<std::tuple<Row...>> {
   static constexpr bool records_distinct = ((count<typename Row::record> == 1) && ...);
 };
 
-// The columns of the row list `rows` (a constant std::tuple): `RowColumnsOf<rows>::records<List>`.
+// The columns of the row list `rows` (a constant list, as above): `RowColumnsOf<rows>::records<List>`.
 template <const auto& rows>
 using RowColumnsOf = RowColumns<std::remove_cvref_t<decltype(rows)>>;
 

@@ -1,7 +1,7 @@
 // The request envelope of the request dict form: a client request (a signed intent), a command of
-// the sequencer or an administrative command. Each family is a tagged union read off its list of
-// rows (variant_rows.hpp: each alternative's record and variant name, in order); the envelope
-// adds nothing to the written form.
+// the sequencer or an administrative command. Each family is a tagged union read off its
+// VariantRows (variant_rows.hpp: each alternative's record and variant name, in order, checked as
+// the list is built); the envelope adds nothing to the written form.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,7 @@ struct FieldList<DisasterRecovery> {
 using ClientRequest = SignedIntentTypes<std::variant>;
 
 // The sequencer's commands: one row per alternative of Cmd, in its order, with its variant name.
-inline constexpr std::tuple sequencer_commands{
+inline constexpr VariantRows sequencer_commands{
     VariantRow<Genesis>{"Genesis"},
     VariantRow<IndexPrice>{"IndexPrice"},
     VariantRow<Block>{"Block"},
@@ -46,16 +46,12 @@ inline constexpr std::tuple sequencer_commands{
     VariantRow<AdvanceSettlementEpoch>{"AdvanceSettlementEpoch"},
     VariantRow<MintPriceCheckpoint>{"PriceCheckpoint"},
 };
-static_assert(variant_rows_are_distinct(sequencer_commands),
-              "every command stands in one row, with a variant name of its own");
 using Cmd = RowColumnsOf<sequencer_commands>::records<std::variant>;
 
 // The administrative commands, likewise.
-inline constexpr std::tuple admin_commands{
+inline constexpr VariantRows admin_commands{
     VariantRow<DisasterRecovery>{"DisasterRecovery"},
 };
-static_assert(variant_rows_are_distinct(admin_commands),
-              "every command stands in one row, with a variant name of its own");
 using AdminCmd = RowColumnsOf<admin_commands>::records<std::variant>;
 
 using Request = std::variant<ClientRequest, Cmd, AdminCmd>;

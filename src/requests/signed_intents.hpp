@@ -5,16 +5,15 @@
 // missing one).
 #pragma once
 
-#include <tuple>
-
 #include "requests/intents.hpp"
 #include "requests/variant_rows.hpp"
 
 namespace qzr {
 
 // The rows in the order of the module's intent classes, which is also the order of ClientRequest's
-// alternatives (no stored form holds that order: the dict form writes the variant name).
-inline constexpr std::tuple signed_intents{
+// alternatives (no stored form holds that order: the dict form writes the variant name). The list
+// refuses an intent in two rows and a missing, empty or repeated name (variant_rows.hpp).
+inline constexpr VariantRows signed_intents{
     VariantRow<OrderIntent>{"Order"},
     VariantRow<CancelOrderIntent>{"CancelOrder"},
     VariantRow<CancelAllIntent>{"CancelAll"},
@@ -23,9 +22,6 @@ inline constexpr std::tuple signed_intents{
     VariantRow<WithdrawQZRIntent>{"WithdrawQZR"},
     VariantRow<InsuranceFundWithdrawIntent>{"InsuranceFundWithdraw"},
 };
-
-static_assert(variant_rows_are_distinct(signed_intents),
-              "every intent stands in one row, with a variant name of its own");
 
 // List<each intent's record type in row order>: `SignedIntentTypes<std::variant>`.
 template <template <class...> class List>
