@@ -2,6 +2,7 @@
 // the Tint family's list, whose constructor refuses it as the compiler builds the list.
 #include "requests/variant_rows.hpp"
 
+#include <string_view>
 #include <variant>
 
 namespace qzr {
