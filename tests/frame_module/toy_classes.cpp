@@ -1,5 +1,6 @@
-// The member tables of the toy classes (toy_classes.hpp), one add_members per class, and the
-// frame's refusal of in-place dict walks over conversions that run Python code.
+// The member tables of the toy classes (toy_classes.hpp), one add_members per class, and what the
+// frame's conversion traits answer for a DictOf: whether they run Python code, whether their values
+// outlive the call.
 #include "toy_classes.hpp"
 
 namespace qzr::py {
@@ -122,5 +123,14 @@ static_assert(!walkable_in_place<std::string, std::uint8_t>);
 static_assert(!walkable_in_place<std::string, double>);                       // __float__
 static_assert(!walkable_in_place<std::string, std::optional<std::int64_t>>);  // as the value's own
 static_assert(!walkable_in_place<std::string, std::vector<std::string>>);     // iteration
+
+// Which keys and values a DictOf may hold: those whose values outlive the call, copied out of their
+// objects. The compiler refuses a DictOf of any other.
+static_assert(conversion_value_outlives_call<frametest::PointValue>);  // an instance copied
+static_assert(conversion_value_outlives_call<std::optional<std::vector<Bytes>>>);
+static_assert(!conversion_value_outlives_call<const frametest::PointValue*>);  // an instance's borrow
+static_assert(!conversion_value_outlives_call<Object>);
+static_assert(!conversion_value_outlives_call<BytesView>);               // the bytes' buffer
+static_assert(!conversion_value_outlives_call<std::vector<BytesView>>);  // as the element's own
 
 }  // namespace qzr::py

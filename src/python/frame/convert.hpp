@@ -5,6 +5,10 @@
 //   result is a fault (results are built from values the body already produced).
 // A FromPython<T> whose extract runs no Python code (no __index__, __float__, iteration or other
 // protocol method of the object) says so: `static constexpr bool runs_python_code = false`.
+// A FromPython<T> whose `get` gives a value holding nothing borrowed from the call (the object,
+// a borrow of an instance held in Stored, a bytes object's buffer), so that the value stays valid
+// once the object and Stored are gone, says so: `static constexpr bool value_outlives_call = true`.
+// A trait that does not say is taken to hold a borrow.
 #pragma once
 
 #include <algorithm>
@@ -93,6 +97,17 @@ inline constexpr bool trait_runs_python_code = [] {
 template <class T>
 inline constexpr bool conversion_runs_python_code = trait_runs_python_code<FromPython<T>>;
 
+// Whether the value a conversion trait's get gives outlives the call: false unless the trait says
+// it does (`static constexpr bool value_outlives_call = true`).
+template <class Trait>
+inline constexpr bool trait_value_outlives_call = requires {
+  requires Trait::value_outlives_call;
+};
+
+// Whether the value FromPython<T>::get gives outlives the call.
+template <class T>
+inline constexpr bool conversion_value_outlives_call = trait_value_outlives_call<FromPython<T>>;
+
 // Whether a dict of K to V may be walked in place (DictWalk::InPlace): neither conversion can run
 // Python code, which could change the dict under the walk.
 template <class K, class V>
@@ -125,6 +140,7 @@ template <PyClass V>
 struct FromPython<V> {
   using Stored = V;
   static constexpr bool runs_python_code = false;
+  static constexpr bool value_outlives_call = true;
   static PyResult<Stored> extract(PyObject* object) { return extract_clone<V>(object); }
   static V get(Stored& stored) { return std::move(stored); }
 };
@@ -152,6 +168,7 @@ template <>
 struct FromPython<bool> {
   using Stored = bool;
   static constexpr bool runs_python_code = false;
+  static constexpr bool value_outlives_call = true;
   static PyResult<Stored> extract(PyObject* object) {
     if (!PyBool_Check(object)) return fail(PyErr::cannot_convert(object, "PyBool"));
     return object == Py_True;
@@ -174,6 +191,7 @@ PyErr integer_out_of_range();
 template <std::integral T>
 requires(!std::same_as<T, bool>) struct FromPython<T> {
   using Stored = T;
+  static constexpr bool value_outlives_call = true;
   [[gnu::always_inline]] static PyResult<Stored> extract(PyObject* object) {
     if constexpr (std::is_signed_v<T> || sizeof(T) < sizeof(long long)) {
       const long long value = PyLong_AsLongLong(object);
@@ -193,6 +211,7 @@ requires(!std::same_as<T, bool>) struct FromPython<T> {
 template <>
 struct FromPython<__int128> {
   using Stored = __int128;
+  static constexpr bool value_outlives_call = true;
   static PyResult<Stored> extract(PyObject* object) { return extract_int128(object); }
   static __int128 get(Stored& stored) { return stored; }
 };
@@ -200,6 +219,7 @@ struct FromPython<__int128> {
 template <>
 struct FromPython<unsigned __int128> {
   using Stored = unsigned __int128;
+  static constexpr bool value_outlives_call = true;
   static PyResult<Stored> extract(PyObject* object) { return extract_uint128(object); }
   static unsigned __int128 get(Stored& stored) { return stored; }
 };
@@ -207,6 +227,7 @@ struct FromPython<unsigned __int128> {
 template <>
 struct FromPython<double> {
   using Stored = double;
+  static constexpr bool value_outlives_call = true;
   static PyResult<Stored> extract(PyObject* object) { return extract_double(object); }
   static double get(Stored& stored) { return stored; }
 };
@@ -215,6 +236,7 @@ template <>
 struct FromPython<std::string> {
   using Stored = std::string;
   static constexpr bool runs_python_code = false;
+  static constexpr bool value_outlives_call = true;
   static PyResult<Stored> extract(PyObject* object) { return extract_string(object); }
   static std::string get(Stored& stored) { return std::move(stored); }
 };
@@ -235,6 +257,7 @@ template <>
 struct FromPython<Bytes> {
   using Stored = Bytes;
   static constexpr bool runs_python_code = false;
+  static constexpr bool value_outlives_call = true;
   static PyResult<Stored> extract(PyObject* object) {
     auto view = FromPython<BytesView>::extract(object);
     if (!view) return fail(std::move(view.error()));
@@ -250,6 +273,7 @@ struct FromPython<std::optional<T>> {
   using Inner = FromPython<T>;
   using Stored = std::optional<typename Inner::Stored>;
   static constexpr bool runs_python_code = conversion_runs_python_code<T>;
+  static constexpr bool value_outlives_call = conversion_value_outlives_call<T>;
   static PyResult<Stored> extract(PyObject* object) {
     if (object == nullptr || object == Py_None) return Stored{};
     auto inner = Inner::extract(object);
@@ -265,6 +289,8 @@ struct FromPython<std::optional<T>> {
 template <class K, class V, DictWalk Walk>
 struct FromPython<DictOf<K, V, Walk>> {
   using Stored = DictOf<K, V, Walk>;
+  static constexpr bool value_outlives_call =
+      conversion_value_outlives_call<K> && conversion_value_outlives_call<V>;
   static_assert(Walk != DictWalk::InPlace || walkable_in_place<K, V>,
                 "a conversion that can run Python code could change the dict under an in-place walk: "
                 "walk a Snapshot");
@@ -312,6 +338,7 @@ struct FromPython<DictOf<K, V, Walk>> {
 template <class T>
 struct FromPython<std::vector<T>> {
   using Stored = std::vector<T>;
+  static constexpr bool value_outlives_call = conversion_value_outlives_call<T>;
   static constexpr Py_ssize_t reserve_limit = 1024;
   static PyResult<Stored> extract(PyObject* object) {
     if (PyUnicode_Check(object)) return fail(PyErr::type_error("Can't extract `str` to `Vec`"));
