@@ -4,6 +4,7 @@
 // crosses the boundary through FieldForm<T> of its type.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,13 @@
 
 namespace qzr::py {
 
+// What a form says of `Convert`, its convert function (the form contract below).
+template <auto Convert>
+struct ConvertAnswers {
+  bool runs_python_code = true;
+  bool value_outlives_call = false;
+};
+
 // How a field type crosses the boundary:
 //   using Converted = ...;                         what the argument conversion gives
 //   static PyResult<Converted> convert(PyObject*); the conversion: type checks, anything that
@@ -28,8 +36,11 @@ namespace qzr::py {
 //       converted value that runs no Python code (an account address's digits, a strategy id's
 //       length), whose error is the class's own (QzrCommonError), raised when the family says
 //   static Ref to_python(const T&);                the getter's new Python value
-//   static constexpr bool runs_python_code;        optional, else true: whether convert can run
-//       Python code (the frame's conversion traits say the same, frame/convert.hpp)
+//   static constexpr ConvertAnswers<&convert> convert_answers{...};  optional: whether convert
+//       can run Python code (unsaid: it can) and whether the value it gives, and T made from it
+//       by check, outlives the call (unsaid: it holds a borrow), as the frame's conversion traits
+//       say them (frame/convert.hpp). The answers hold for the convert they name: a form derived
+//       from another that replaces convert has none until it states its own.
 // A form used only by getters needs only to_python. The primary form is the frame's own
 // conversion of T both ways. Every form of a type used by more than one class file is in a
 // header (most in classes/values/field_forms.hpp), so that every file sees the same form.
@@ -47,12 +58,14 @@ namespace qzr::py {
 template <class T>
 struct FieldForm {
   using Converted = T;
-  static constexpr bool runs_python_code = conversion_runs_python_code<T>;
   static PyResult<T> convert(PyObject* object) {
     auto stored = FromPython<T>::extract(object);
     if (!stored) return fail(std::move(stored.error()));
     return FromPython<T>::get(*stored);
   }
+  static constexpr ConvertAnswers<&convert> convert_answers{
+      .runs_python_code = conversion_runs_python_code<T>,
+      .value_outlives_call = conversion_value_outlives_call<T>};
   static Ref to_python(const T& value) { return ToPython<T>::convert(T(value)); }
 };
 
@@ -66,9 +79,29 @@ inline constexpr const char* record_class_name = [] {
   return name.data();
 }();
 
+// Whether a form states answers of the convert it has (not of one that it replaces).
+template <class Form>
+concept AnswersOwnConvert =
+    std::same_as<std::remove_cv_t<decltype(Form::convert_answers)>, ConvertAnswers<&Form::convert>>;
+
+// What FieldForm<T> says of its convert; the defaults when it says nothing of that function.
+template <class T>
+inline constexpr ConvertAnswers<&FieldForm<T>::convert> field_convert_answers = [] {
+  if constexpr (AnswersOwnConvert<FieldForm<T>>) {
+    return FieldForm<T>::convert_answers;
+  } else {
+    return ConvertAnswers<&FieldForm<T>::convert>{};
+  }
+}();
+
 // Whether FieldForm<T>::convert can run Python code: true unless the form says it cannot.
 template <class T>
-inline constexpr bool field_conversion_runs_python_code = trait_runs_python_code<FieldForm<T>>;
+inline constexpr bool field_conversion_runs_python_code = field_convert_answers<T>.runs_python_code;
+
+// Whether the value FieldForm<T>::convert gives (and T made from it) outlives the call: false unless
+// the form says it does.
+template <class T>
+inline constexpr bool field_value_outlives_call = field_convert_answers<T>.value_outlives_call;
 
 // An argument converted by FieldForm<T>::convert.
 template <class T>
@@ -80,6 +113,7 @@ template <class T>
 struct FromPython<FieldArgument<T>> {
   using Stored = FieldArgument<T>;
   static constexpr bool runs_python_code = field_conversion_runs_python_code<T>;
+  static constexpr bool value_outlives_call = field_value_outlives_call<T>;
   static PyResult<Stored> extract(PyObject* object) {
     auto value = FieldForm<T>::convert(object);
     if (!value) return fail(std::move(value.error()));
@@ -113,6 +147,7 @@ template <class T>
 struct FromPython<CheckedFieldArgument<T>> {
   using Stored = CheckedFieldArgument<T>;
   static constexpr bool runs_python_code = field_conversion_runs_python_code<T>;
+  static constexpr bool value_outlives_call = field_value_outlives_call<T>;
   static PyResult<Stored> extract(PyObject* object) {
     auto value = FieldForm<T>::convert(object);
     if (!value) return fail(std::move(value.error()));

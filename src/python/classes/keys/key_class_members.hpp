@@ -70,6 +70,7 @@ PyResult<Holder> read_hex_text(PyObject* object) {
 template <class T>
 struct FromPython<HexText<T>> {
   using Stored = HexText<T>;
+  static constexpr bool value_outlives_call = true;
   static PyResult<Stored> extract(PyObject* object) { return read_hex_text<Stored>(object); }
   static Stored get(Stored& stored) { return stored; }
 };
@@ -77,6 +78,7 @@ struct FromPython<HexText<T>> {
 template <class T, FixedString FieldName>
 struct FromPython<AddressField<T, FieldName>> {
   using Stored = AddressField<T, FieldName>;
+  static constexpr bool value_outlives_call = true;
   static PyResult<Stored> extract(PyObject* object) {
     auto stored = read_hex_text<Stored>(object);
     if (!stored) return fail(failed_to_extract_field(FieldName.view(), std::move(stored.error())));

@@ -29,6 +29,8 @@ struct ChainAndContract {
 template <>
 struct FromPython<ChainAndContract> {
   using Stored = ChainAndContract;
+  // Maybe unused: no DictOf holds one, and an unread member of a file-local type is reported.
+  [[maybe_unused]] static constexpr bool value_outlives_call = true;
   static PyResult<Stored> extract(PyObject* object) {
     if (!PyTuple_Check(object)) return fail(PyErr::cannot_convert(object, "PyTuple"));
     const Py_ssize_t length = PyTuple_GET_SIZE(object);

@@ -23,6 +23,7 @@ Ref price_metadata_to_python(PriceMetadata metadata);
 template <>
 struct FromPython<PriceMetadata> {
   using Stored = PriceMetadata;
+  static constexpr bool value_outlives_call = true;
   static PyResult<Stored> extract(PyObject* object) { return price_metadata_from_python(object); }
   static PriceMetadata get(Stored& stored) { return stored; }
 };

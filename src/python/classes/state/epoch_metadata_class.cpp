@@ -29,6 +29,7 @@ struct FieldForm<NextBookOrdinals> {
     for (const auto& [symbol, ordinal] : read->pairs) pairs.emplace_back(symbol.value, ordinal);
     return NextBookOrdinals::from_pairs(pairs);
   }
+  static constexpr ConvertAnswers<&convert> convert_answers{.value_outlives_call = true};
 
   static Ref to_python(const NextBookOrdinals& map) {
     Ref dict = Ref::steal(expect_api(PyDict_New()));

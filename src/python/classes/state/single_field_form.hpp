@@ -19,7 +19,6 @@ namespace qzr::py {
 template <class T, FixedString Field, auto Read>
 struct SingleFieldForm {
   using Converted = T;
-  static constexpr bool runs_python_code = false;
   static PyResult<T> convert(PyObject* object) {
     auto text = extract_string(object);
     if (!text) return fail(failed_to_extract_field(Field.view(), std::move(text.error())));
@@ -28,6 +27,8 @@ struct SingleFieldForm {
       return fail(failed_to_extract_field(Field.view(), IntoPyErr<CommonError>::convert(value.error())));
     return std::move(*value);
   }
+  static constexpr ConvertAnswers<&convert> convert_answers{
+      .runs_python_code = conversion_runs_python_code<std::string>, .value_outlives_call = true};
 };
 
 // The text, unchecked (the empty text included).

@@ -20,6 +20,7 @@ template <>
 struct FieldForm<UnscaledI128> {
   using Converted = UnscaledI128;
   static PyResult<UnscaledI128> convert(PyObject* object) { return extract_recorded_amount(object); }
+  static constexpr ConvertAnswers<&convert> convert_answers{.value_outlives_call = true};
   static Ref to_python(const UnscaledI128& amount) { return ToPython<Decimal>::convert(amount.value); }
 };
 
@@ -30,6 +31,8 @@ template <>
 struct FieldForm<AccountAddress> {
   using Converted = std::string;
   static PyResult<std::string> convert(PyObject* object) { return extract_string(object); }
+  static constexpr ConvertAnswers<&convert> convert_answers{
+      .runs_python_code = conversion_runs_python_code<std::string>, .value_outlives_call = true};
   static Result<AccountAddress> check(const std::string& text) { return parse_h160(text); }
   static Ref to_python(const AccountAddress& address) {
     std::string digits;
@@ -45,6 +48,8 @@ template <>
 struct FieldForm<StrategyId> {
   using Converted = std::string;
   static PyResult<std::string> convert(PyObject* object) { return extract_string(object); }
+  static constexpr ConvertAnswers<&convert> convert_answers{
+      .runs_python_code = conversion_runs_python_code<std::string>, .value_outlives_call = true};
   static Result<StrategyId> check(const std::string& text) { return strategy_id_from_text(text); }
   static Ref to_python(const StrategyId& id) { return to_python_string(strategy_id_text(id)); }
 };
@@ -69,6 +74,8 @@ struct HexFieldForm : HexDigitsForm<T> {
     if (!text) return fail(std::move(text.error()));
     return to_py_result(Read(*text));
   }
+  static constexpr ConvertAnswers<&convert> convert_answers{
+      .runs_python_code = conversion_runs_python_code<std::string>, .value_outlives_call = true};
 };
 
 // The strip reading.
