@@ -57,7 +57,9 @@ enum class DictWalk {
 // A dict (or dict subclass) of K to V, as (key, value) pairs in the dict's iteration order. Each
 // key is converted by FromPython<K>, then its value by FromPython<V>; the first failure is the
 // error. Anything but a dict is the TypeError of Dict ("... cannot be converted to 'PyDict'").
-// K and V are values, which outlive the conversion (no borrows).
+// K and V are values, whose conversions say they outlive the call (value_outlives_call): a pair
+// outlives the item it was read from, which a later conversion's Python code or the end of a
+// Snapshot's list can free, and any borrow taken to read it. FromPython refuses any other K or V.
 template <class K, class V, DictWalk Walk>
 struct DictOf {
   static_assert(!std::is_reference_v<K> && !std::is_reference_v<V>, "a DictOf holds values");
@@ -291,6 +293,10 @@ struct FromPython<DictOf<K, V, Walk>> {
   using Stored = DictOf<K, V, Walk>;
   static constexpr bool value_outlives_call =
       conversion_value_outlives_call<K> && conversion_value_outlives_call<V>;
+  static_assert(
+      value_outlives_call,
+      "a DictOf holds values that outlive the call: a key or value borrowed from its object "
+      "(Object, BytesView, a borrow of an instance) could dangle once the object or borrow is gone");
   static_assert(Walk != DictWalk::InPlace || walkable_in_place<K, V>,
                 "a conversion that can run Python code could change the dict under an in-place walk: "
                 "walk a Snapshot");
