@@ -6,6 +6,7 @@
 #include "python/classes/state/single_field_form.hpp"
 
 namespace qzr::py {
+namespace {
 
 // The fixed reading of 64 hexadecimal digits (its error the cause of the field's TypeError).
 Result<ReleaseHash> release_hash_from_text(const std::string& text) {
@@ -13,6 +14,8 @@ Result<ReleaseHash> release_hash_from_text(const std::string& text) {
   if (!hash) return fail(std::move(hash.error()));
   return ReleaseHash{hash->bytes};
 }
+
+}  // namespace
 
 // Its field is "ReleaseHash.0".
 template <>
