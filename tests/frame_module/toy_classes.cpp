@@ -130,7 +130,6 @@ static_assert(conversion_value_outlives_call<frametest::PointValue>);  // an ins
 static_assert(conversion_value_outlives_call<std::optional<std::vector<Bytes>>>);
 static_assert(!conversion_value_outlives_call<const frametest::PointValue*>);  // an instance's borrow
 static_assert(!conversion_value_outlives_call<Object>);
-static_assert(!conversion_value_outlives_call<BytesView>);               // the bytes' buffer
-static_assert(!conversion_value_outlives_call<std::vector<BytesView>>);  // as the element's own
+static_assert(!conversion_value_outlives_call<BytesView>);  // the bytes' buffer
 
 }  // namespace qzr::py

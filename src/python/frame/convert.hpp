@@ -340,11 +340,15 @@ struct FromPython<DictOf<K, V, Walk>> {
 
 // A list (any sequence but str) of convertible elements, copied. The elements are taken by
 // iteration; the length is only a capacity hint: an error there is ignored, and since
-// __len__ can return any size, at most `reserve_limit` elements are reserved up front.
+// __len__ can return any size, at most `reserve_limit` elements are reserved up front. Each item
+// is released once read, so T is a value whose conversion says it outlives the call.
 template <class T>
 struct FromPython<std::vector<T>> {
   using Stored = std::vector<T>;
-  static constexpr bool value_outlives_call = conversion_value_outlives_call<T>;
+  static_assert(conversion_value_outlives_call<T>,
+                "a list argument holds values that outlive the call: an element borrowed from its "
+                "object (Object, BytesView, a borrow of an instance) would dangle once the item is released");
+  static constexpr bool value_outlives_call = true;
   static constexpr Py_ssize_t reserve_limit = 1024;
   static PyResult<Stored> extract(PyObject* object) {
     if (PyUnicode_Check(object)) return fail(PyErr::type_error("Can't extract `str` to `Vec`"));

@@ -70,6 +70,7 @@ PyResult<Holder> read_hex_text(PyObject* object) {
 template <class T>
 struct FromPython<HexText<T>> {
   using Stored = HexText<T>;
+  static constexpr bool runs_python_code = false;
   static constexpr bool value_outlives_call = true;
   static PyResult<Stored> extract(PyObject* object) { return read_hex_text<Stored>(object); }
   static Stored get(Stored& stored) { return stored; }
@@ -78,6 +79,7 @@ struct FromPython<HexText<T>> {
 template <class T, FixedString FieldName>
 struct FromPython<AddressField<T, FieldName>> {
   using Stored = AddressField<T, FieldName>;
+  static constexpr bool runs_python_code = false;
   static constexpr bool value_outlives_call = true;
   static PyResult<Stored> extract(PyObject* object) {
     auto stored = read_hex_text<Stored>(object);

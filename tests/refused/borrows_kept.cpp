@@ -1,8 +1,10 @@
-// A DictOf whose key or value borrows from its Python object does not compile: each case below
-// makes one of them such a borrow, whose pair would dangle once the snapshot of the items or the
-// instance's borrow is gone, and reading the dict (a DictOf argument's conversion) refuses it. As
-// it stands, the dict holds copies: instances of a class to bytes.
+// A DictOf or a list argument whose keys, values or elements borrow from their Python objects does
+// not compile: each case below makes one of them such a borrow, which would dangle once the item
+// is released (the list's, or the end of the dict's snapshot of items) or the instance's borrow
+// is gone, and reading the argument refuses it. As it stands, both hold copies: a dict of
+// instances of a class to bytes, and a list of bytes.
 #include <optional>
+#include <vector>
 
 #include "python/frame/frame.hpp"
 
@@ -36,8 +38,18 @@ using Value = std::optional<BytesView>;
 using Value = Bytes;
 #endif
 
+#if defined(object_element)
+using Element = Object;
+#elif defined(bytes_view_element)
+using Element = BytesView;
+#else
+using Element = Bytes;
+#endif
+
 using CountersRead = FromPython<DictOf<Key, Value, DictWalk::Snapshot>>;
+using ListRead = FromPython<std::vector<Element>>;
 
 PyResult<CountersRead::Stored> read_counters(PyObject* dict) { return CountersRead::extract(dict); }
+PyResult<ListRead::Stored> read_list(PyObject* list) { return ListRead::extract(list); }
 
 }  // namespace qzr::py
