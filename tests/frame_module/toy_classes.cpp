@@ -1,6 +1,6 @@
 // The member tables of the toy classes (toy_classes.hpp), one add_members per class, and what the
-// frame's conversion traits answer for a DictOf: whether they run Python code, whether their values
-// outlive the call.
+// frame's conversion traits answer for a DictOf or a list argument: whether they run Python code,
+// whether their values outlive the call (tests/refused holds the refusals built on the answers).
 #include "toy_classes.hpp"
 
 namespace qzr::py {
@@ -124,8 +124,8 @@ static_assert(!walkable_in_place<std::string, double>);                       //
 static_assert(!walkable_in_place<std::string, std::optional<std::int64_t>>);  // as the value's own
 static_assert(!walkable_in_place<std::string, std::vector<std::string>>);     // iteration
 
-// Which keys and values a DictOf may hold: those whose values outlive the call, copied out of their
-// objects. The compiler refuses a DictOf of any other.
+// Which keys, values and elements a DictOf or a list argument may hold: those whose values outlive
+// the call, copied out of their objects. The compiler refuses any other.
 static_assert(conversion_value_outlives_call<frametest::PointValue>);  // an instance copied
 static_assert(conversion_value_outlives_call<std::optional<std::vector<Bytes>>>);
 static_assert(!conversion_value_outlives_call<const frametest::PointValue*>);  // an instance's borrow
