@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -78,6 +79,12 @@ inline constexpr const char* record_class_name = [] {
   static_assert(name.data()[name.size()] == '\0', "the record's name is a C string");
   return name.data();
 }();
+
+// The answers of a convert that reads a str by the string conversion and then its text into a
+// value of its own (a domain reading, which runs no Python code).
+template <auto Convert>
+inline constexpr ConvertAnswers<Convert> str_reading_answers{
+    .runs_python_code = conversion_runs_python_code<std::string>, .value_outlives_call = true};
 
 // Whether a form states answers of the convert it has (not of one that it replaces).
 template <class Form>

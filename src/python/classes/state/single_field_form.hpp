@@ -27,8 +27,7 @@ struct SingleFieldForm {
       return fail(failed_to_extract_field(Field.view(), IntoPyErr<CommonError>::convert(value.error())));
     return std::move(*value);
   }
-  static constexpr ConvertAnswers<&convert> convert_answers{
-      .runs_python_code = conversion_runs_python_code<std::string>, .value_outlives_call = true};
+  static constexpr auto convert_answers = str_reading_answers<&convert>;
 };
 
 // The text, unchecked (the empty text included).

@@ -31,8 +31,7 @@ template <>
 struct FieldForm<AccountAddress> {
   using Converted = std::string;
   static PyResult<std::string> convert(PyObject* object) { return extract_string(object); }
-  static constexpr ConvertAnswers<&convert> convert_answers{
-      .runs_python_code = conversion_runs_python_code<std::string>, .value_outlives_call = true};
+  static constexpr auto convert_answers = str_reading_answers<&convert>;
   static Result<AccountAddress> check(const std::string& text) { return parse_h160(text); }
   static Ref to_python(const AccountAddress& address) {
     std::string digits;
@@ -48,8 +47,7 @@ template <>
 struct FieldForm<StrategyId> {
   using Converted = std::string;
   static PyResult<std::string> convert(PyObject* object) { return extract_string(object); }
-  static constexpr ConvertAnswers<&convert> convert_answers{
-      .runs_python_code = conversion_runs_python_code<std::string>, .value_outlives_call = true};
+  static constexpr auto convert_answers = str_reading_answers<&convert>;
   static Result<StrategyId> check(const std::string& text) { return strategy_id_from_text(text); }
   static Ref to_python(const StrategyId& id) { return to_python_string(strategy_id_text(id)); }
 };
@@ -74,8 +72,7 @@ struct HexFieldForm : HexDigitsForm<T> {
     if (!text) return fail(std::move(text.error()));
     return to_py_result(Read(*text));
   }
-  static constexpr ConvertAnswers<&convert> convert_answers{
-      .runs_python_code = conversion_runs_python_code<std::string>, .value_outlives_call = true};
+  static constexpr auto convert_answers = str_reading_answers<&convert>;
 };
 
 // The strip reading.
